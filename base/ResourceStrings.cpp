@@ -1,4 +1,4 @@
-#include "app/ResourceStrings.h"
+#include "base/ResourceStrings.h"
 
 #include <QFile>
 
